@@ -1,0 +1,127 @@
+// Mail transport against a real server: 200 mails of about 100 KB fetched from a private
+// Dovecot POP3 server (127.0.0.1, started for the run by tools/dovecot-pop3.sh) with
+// TVexPOP::Retrieve, which also parses each mail and decodes its attachment, and the same
+// mails fetched by one curl process over one connection (curl pop3://.../[1-200]).
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "mail/VexMsg.h"
+#include "mail/VexPOP3.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace moriva;
+
+constexpr int kMails = 200;
+const fs::path kTools = fs::path(__FILE__).parent_path().parent_path() / "tools";
+
+// The private server of this run and its mailbox user01 holding the mails.
+struct TServer {
+  fs::path state =
+      fs::temp_directory_path() / ("moriva-transport-bench-" + std::to_string(getpid()) + ".state");
+  int port = 0;
+  size_t bytes = 0;  // of all mails on the server
+
+  void Start() {
+    std::string cmd = (kTools / "dovecot-pop3.sh").string() + " start " + state.string();
+    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("Dovecot did not start");
+    std::map<std::string, std::string> values;
+    std::ifstream in(state);
+    for (std::string line; std::getline(in, line);)
+      if (size_t eq = line.find('='); eq != std::string::npos)
+        values[line.substr(0, eq)] = line.substr(eq + 1);
+    port = std::stoi(values.at("PORT"));
+    fs::path maildir = fs::path(values.at("DIR")) / "mail" / "user01" / "Maildir" / "cur";
+    std::mt19937 gen(11);
+    for (int i = 0; i < kMails; ++i) {
+      // About 100 KB on the wire: 73 KB of binary data in base64 with its headers and text.
+      TVexMsg msg;
+      msg.From = "phone@example.jp";
+      msg.SendTo = "hanako@example.jp";
+      msg.Subject = "mrv";
+      msg.Text.Add("schedule " + std::to_string(i));
+      std::string data(73 * 1024, '\0');
+      for (char& c : data) c = static_cast<char>(gen() & 0xFF);
+      msg.AttachedFiles.Add("SCHEDULE.CSV").SetBody(std::move(data));
+      msg.FillRawMail();
+      // In cur/ with the seen flag: the server then need not move 200 files at login.
+      char name[64];
+      std::snprintf(name, sizeof name, "%d.M%dP1.bench:2,S", 1700000000 + i, i);
+      std::ofstream out(maildir / name, std::ios::binary);
+      for (std::string line : msg.RawMail) {
+        if (line.size() > 1 && line[0] == '.') line.erase(0, 1);
+        out << line << '\n';
+        bytes += line.size() + 2;
+      }
+    }
+  }
+  void Stop() {
+    std::string cmd = (kTools / "dovecot-pop3.sh").string() + " stop " + state.string();
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "Dovecot did not stop\n");
+  }
+};
+
+TServer server;
+
+void BM_Pop3Retrieve200(benchmark::State& state) {
+  for (auto _ : state) {
+    TVexPOP pop;
+    pop.Host = "127.0.0.1";
+    pop.Port = std::to_string(server.port);
+    pop.UserId = "user01";
+    pop.UserPasswd = "secret01";
+    pop.Connect();
+    if (pop.ErrorFlag() || !pop.Login()) {
+      state.SkipWithError("login failed");
+      return;
+    }
+    for (int n = 1; n <= kMails; ++n) {
+      TVexMsg msg;
+      if (!pop.Retrieve(static_cast<uint16_t>(n), msg) || msg.AttachedFiles.Count() != 1) {
+        state.SkipWithError("fetch failed");
+        return;
+      }
+    }
+    pop.Quit();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * server.bytes));
+}
+
+void BM_CurlPop3Retrieve200(benchmark::State& state) {
+  const std::string cmd =
+      "curl -s -S 'pop3://user01:secret01@127.0.0.1:" + std::to_string(server.port) + "/[1-" +
+      std::to_string(kMails) + "]' > /dev/null";
+  for (auto _ : state) {
+    int rc = std::system(cmd.c_str());
+    if (rc == -1 || !WIFEXITED(rc) || WEXITSTATUS(rc) != 0) {
+      state.SkipWithError("curl failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * server.bytes));
+}
+
+BENCHMARK(BM_Pop3Retrieve200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlPop3Retrieve200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  server.Start();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  server.Stop();
+  return 0;
+}
