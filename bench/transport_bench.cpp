@@ -1,7 +1,8 @@
 // Mail transport against a real server: 200 mails of about 100 KB fetched from a private
 // Dovecot POP3 server (127.0.0.1, started for the run by tools/dovecot-pop3.sh) with
 // TPop3Client::Retrieve, which also parses each mail and decodes its attachment, and the same
-// mails fetched by one curl process over one connection (curl pop3://.../[1-200]).
+// mails fetched by one curl process over one connection (curl pop3://.../[1-200]); then the
+// same over TLS from the first byte (a second Dovecot with TLS required, POP3S listener).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -29,12 +30,13 @@ constexpr int kMails = 200;
 struct TServer {
   fs::path state =
       fs::temp_directory_path() / ("moriva-transport-bench-" + std::to_string(getpid()) + ".state");
-  int port = 0;
+  fs::path certs;    // with TLS: the certificates' folder
+  int port = 0;      // POP3S with TLS, POP3 without
   size_t bytes = 0;  // of all mails on the server
 
   void Start() {
-    const auto values = bench::StartServer("dovecot-pop3.sh", state);
-    port = std::stoi(values.at("PORT"));
+    const auto values = bench::StartServer("dovecot-pop3.sh", state, certs);
+    port = std::stoi(values.at(certs.empty() ? "PORT" : "TLSPORT"));
     fs::path maildir = fs::path(values.at("DIR")) / "mail" / "user01" / "Maildir" / "cur";
     std::mt19937 gen(11);
     for (int i = 0; i < kMails; ++i) {
@@ -62,13 +64,17 @@ struct TServer {
   void Stop() { bench::StopServer("dovecot-pop3.sh", state); }
 };
 
-TServer server;
+TServer server, tlsServer;
 
-void BM_Pop3Retrieve200(benchmark::State& state) {
+void Retrieve200(benchmark::State& state, const TServer& server) {
   for (auto _ : state) {
     TPop3Client pop;
     pop.Host = "127.0.0.1";
     pop.Port = std::to_string(server.port);
+    if (!server.certs.empty()) {
+      pop.Security = TMailSecurity::msTls;
+      pop.CaFile = (server.certs / "ca.pem").string();
+    }
     pop.UserId = "user01";
     pop.UserPasswd = "secret01";
     pop.Connect();
@@ -88,10 +94,13 @@ void BM_Pop3Retrieve200(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * server.bytes));
 }
 
-void BM_CurlPop3Retrieve200(benchmark::State& state) {
+void CurlRetrieve200(benchmark::State& state, const TServer& server) {
   const std::string cmd =
-      "curl -s -S 'pop3://user01:secret01@127.0.0.1:" + std::to_string(server.port) + "/[1-" +
-      std::to_string(kMails) + "]' > /dev/null";
+      (server.certs.empty()
+           ? "curl -s -S 'pop3://"
+           : "curl -s -S --cacert '" + (server.certs / "ca.pem").string() + "' 'pop3s://") +
+      "user01:secret01@127.0.0.1:" + std::to_string(server.port) + "/[1-" + std::to_string(kMails) +
+      "]' > /dev/null";
   for (auto _ : state) {
     int rc = std::system(cmd.c_str());
     if (rc == -1 || !WIFEXITED(rc) || WEXITSTATUS(rc) != 0) {
@@ -102,8 +111,23 @@ void BM_CurlPop3Retrieve200(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * server.bytes));
 }
 
+void BM_Pop3Retrieve200(benchmark::State& state) {
+  Retrieve200(state, server);
+}
+void BM_CurlPop3Retrieve200(benchmark::State& state) {
+  CurlRetrieve200(state, server);
+}
+void BM_Pop3sRetrieve200(benchmark::State& state) {
+  Retrieve200(state, tlsServer);
+}
+void BM_CurlPop3sRetrieve200(benchmark::State& state) {
+  CurlRetrieve200(state, tlsServer);
+}
+
 BENCHMARK(BM_Pop3Retrieve200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CurlPop3Retrieve200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pop3sRetrieve200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlPop3sRetrieve200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -111,8 +135,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   server.Start();
+  tlsServer.state += ".tls";
+  tlsServer.certs =
+      fs::temp_directory_path() / ("moriva-transport-bench-" + std::to_string(getpid()) + ".certs");
+  bench::MakeTlsCertificates(tlsServer.certs);
+  tlsServer.Start();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   server.Stop();
+  tlsServer.Stop();
+  fs::remove_all(tlsServer.certs);
   return 0;
 }
